@@ -32,6 +32,12 @@ class SettingsDialogTest : public ::testing::Test {
     }
 
     std::filesystem::path user_file() const { return dir.file("korvel/korvel.ini"); }
+    // Read and written by its owner alone (a file holding secrets).
+    static bool owner_only(const std::filesystem::path& file) {
+        using std::filesystem::perms;
+        return (std::filesystem::status(file).permissions() & perms::all) ==
+               (perms::owner_read | perms::owner_write);
+    }
 
     std::unique_ptr<app::SettingsDialog> open() {
         const auto in_use = app::settings_path();
@@ -122,9 +128,27 @@ TEST_F(SettingsDialogTest, SavingEditsTheFileAsItIsNow) {
     ASSERT_TRUE(dialog->save());
     EXPECT_EQ(test::file_bytes(user_file()),
               "[notify.team]\nkind=json\nurl=http://127.0.0.1:1/\n[board]\nretries=4\n");
-    EXPECT_EQ(std::filesystem::status(user_file()).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
-        << "a file with channels holds secrets";
+    EXPECT_TRUE(owner_only(user_file())) << "a file with channels holds secrets";
+}
+
+// The history's address shows with its password masked; edited around the
+// mask it keeps the password, and a path that is not whole is refused by name.
+TEST_F(SettingsDialogTest, TheHistoryAddressShowsMaskedAndKeepsItsPassword) {
+    std::filesystem::create_directories(user_file().parent_path());
+    std::ofstream(user_file()) << "[history]\nurl=postgresql://me:hunter22@old.test/korvel\n";
+    const auto dialog = open();
+    auto* url = dialog->findChild<QLineEdit*>("url");
+    ASSERT_NE(url, nullptr);
+    EXPECT_EQ(url->text(), "postgresql://me:***@old.test/korvel");
+    type(*dialog, "url", "history.sqlite");
+    EXPECT_FALSE(dialog->save());
+    EXPECT_TRUE(
+        dialog->findChild<QLabel*>("reason")->text().contains("历史记录位置：文件须写完整路径"));
+    type(*dialog, "url", "postgresql://me:***@new.test/korvel");
+    ASSERT_TRUE(dialog->save());
+    EXPECT_EQ(test::file_bytes(user_file()),
+              "[history]\nurl=postgresql://me:hunter22@new.test/korvel\n");
+    EXPECT_TRUE(owner_only(user_file())) << "the address holds a password";
 }
 
 TEST(SettingValues, EachFieldIsJudgedByItsReader) {
